@@ -291,17 +291,42 @@ bool formWorkRosterBlock(Sink& sink, const Row& row, const BlockColumnPositions&
   return true;
 }
 
-// Blocks formed in place at the end of a list.
+// The blocks a list keeps in each of its runs: about 300 KiB, each run a
+// mapping of its own (see mapLargeAllocations), given back as it is freed.
+constexpr std::size_t kWorkRosterBlockRunLength = 512;
+
+// Blocks formed in place at the end of a list, kept in runs of a bounded
+// length: the parts' lists are moved into one list run by run, each freed
+// once moved, so that the merge holds at most one run twice rather than a
+// whole part (a quarter of a period's blocks).
 struct WorkRosterBlockList {
-  std::vector<Block> blocks;
-  void reserve(std::size_t count) { blocks.reserve(count); }
-  Block& slot() { return blocks.emplace_back(); }
+  std::vector<std::vector<Block>> runs;
+  std::size_t count = 0;
+  void reserve(std::size_t) {}
+  Block& slot() {
+    if (runs.empty() || runs.back().size() == kWorkRosterBlockRunLength) {
+      runs.emplace_back().reserve(kWorkRosterBlockRunLength);
+    }
+    ++count;
+    return runs.back().emplace_back();
+  }
   void formed() {}
   bool take(const Row& row, const BlockColumnPositions& positions,
             const std::optional<std::string_view>& siteName) {
     if (formWorkRosterBlock(*this, row, positions, siteName)) return true;
-    blocks.pop_back();
+    runs.back().pop_back();
+    --count;
     return false;
+  }
+  // Moves the list's blocks to the end of `out`, in order, freeing each run
+  // once moved.
+  void moveTo(std::vector<Block>& out) {
+    for (std::vector<Block>& run : runs) {
+      out.insert(out.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+      run = std::vector<Block>();
+    }
+    runs = {};
+    count = 0;
   }
 };
 
@@ -390,12 +415,18 @@ Block workRosterWindowBlock(const Block& block) {
 }
 
 // Blocks of the comparison windows, merged per day and labels off the
-// windows' last days.
+// windows' last days; on a last day cut at a time, merged on either side of
+// it, the blocks across it kept one by one.
 class WorkRosterWindowSink {
  public:
   static constexpr bool kIgnoresSiteNames = true;
 
-  explicit WorkRosterWindowSink(std::vector<std::string> wholeDays) : wholeDays_(std::move(wholeDays)) {
+  WorkRosterWindowSink(const std::vector<std::string>& wholeDays,
+                       const std::vector<std::optional<std::int64_t>>& cutOffs) {
+    wholeDays_.reserve(wholeDays.size());
+    for (std::size_t i = 0; i < wholeDays.size(); ++i) {
+      wholeDays_.emplace_back(wholeDays[i], i < cutOffs.size() ? cutOffs[i] : std::nullopt);
+    }
     std::sort(wholeDays_.begin(), wholeDays_.end());
   }
   void reserve(std::size_t) {}
@@ -436,16 +467,18 @@ class WorkRosterWindowSink {
   }
   std::vector<Block> take() { return std::move(blocks_); }
   // The blocks of a sink of later rows, merged on as its rows would have
-  // been.
-  void absorb(const WorkRosterWindowSink& later) {
-    for (const Block& block : later.blocks_) {
+  // been; the later sink is left empty, its memory freed.
+  void absorb(WorkRosterWindowSink&& later) {
+    for (Block& block : later.blocks_) {
       if (!block.day) {
-        blocks_.push_back(block);
+        blocks_.push_back(std::move(block));
         continue;
       }
       add(block.id, block.start, block.end, block.durationMs, *block.day, block.category, block.activityType,
           block.workType ? std::optional<std::string_view>(*block.workType) : std::nullopt);
     }
+    later.blocks_ = std::vector<Block>();
+    later.groups_ = {};
   }
 
  private:
@@ -464,11 +497,22 @@ class WorkRosterWindowSink {
       if (workType) block.workType.emplace(*workType);
       return block;
     };
-    if (std::binary_search(wholeDays_.begin(), wholeDays_.end(), day)) {
-      blocks_.push_back(slim());
-      return;
+    key_.clear();
+    const auto whole =
+        std::lower_bound(wholeDays_.begin(), wholeDays_.end(), day,
+                         [](const auto& entry, std::string_view d) { return entry.first < d; });
+    if (whole != wholeDays_.end() && whole->first == day) {
+      const std::optional<std::int64_t>& cutOff = whole->second;
+      if (!cutOff || (start < *cutOff && end > *cutOff)) {
+        blocks_.push_back(slim());
+        return;
+      }
+      // Blocks that end by the cut count whole, those that start from it
+      // not at all: each side merges apart (its key marked, where other
+      // keys begin with a day).
+      key_ += start >= *cutOff ? '\2' : '\1';
     }
-    key_.assign(day);
+    key_ += day;
     key_ += '\0';
     key_ += category;
     key_ += '\0';
@@ -488,7 +532,7 @@ class WorkRosterWindowSink {
     merged.end = std::max(merged.end, end);
   }
 
-  std::vector<std::string> wholeDays_;
+  std::vector<std::pair<std::string, std::optional<std::int64_t>>> wholeDays_;  // by day
   std::vector<Block> blocks_;
   std::unordered_map<std::string, std::size_t> groups_;
   std::string key_;
@@ -499,15 +543,16 @@ class WorkRosterWindowSink {
 
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
                                               std::string_view lastDay, std::vector<std::string> wholeDays,
-                                              std::size_t rowsPerPart, SideReaderPool* sideReaders) {
+                                              std::size_t rowsPerPart, SideReaderPool* sideReaders,
+                                              const std::vector<std::optional<std::int64_t>>& cutOffs) {
   const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
   if (!plan.any) return {};
   auto sinks = readWorkRosterBlocksInParts(
       db, plan, WorkRosterStatementColumns::mixes, firstDay, lastDay, rowsPerPart,
-      [&] { return WorkRosterWindowSink(wholeDays); }, kWorkRosterMostParts, sideReaders);
+      [&] { return WorkRosterWindowSink(wholeDays, cutOffs); }, kWorkRosterMostParts, sideReaders);
   if (!sinks) {
     // The shared read's blocks, merged the same way (or its error).
-    WorkRosterWindowSink shared(std::move(wholeDays));
+    WorkRosterWindowSink shared(wholeDays, cutOffs);
     for (const Block& block : DayBlockReads::fetchDays(db, firstDay, lastDay)) {
       shared.slot() = block;
       shared.formed();
@@ -515,7 +560,7 @@ std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view f
     return shared.take();
   }
   WorkRosterWindowSink& merged = sinks->front();
-  for (std::size_t part = 1; part < sinks->size(); ++part) merged.absorb((*sinks)[part]);
+  for (std::size_t part = 1; part < sinks->size(); ++part) merged.absorb(std::move((*sinks)[part]));
   return merged.take();
 }
 
@@ -524,6 +569,7 @@ struct WorkRosterWindowBlocksRead::State {
   std::string firstDay;
   std::string lastDay;
   std::vector<std::string> wholeDays;
+  std::vector<std::optional<std::int64_t>> cutOffs;
   std::size_t rowsPerPart = 0;
   SideReaderPool* sideReaders = nullptr;
   // The read on a connection of its own, when it runs beside the caller's.
@@ -536,13 +582,15 @@ struct WorkRosterWindowBlocksRead::State {
 WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::string firstDay,
                                                        std::string lastDay,
                                                        std::vector<std::string> wholeDays,
-                                                       std::size_t rowsPerPart, SideReaderPool* sideReaders)
+                                                       std::size_t rowsPerPart, SideReaderPool* sideReaders,
+                                                       std::vector<std::optional<std::int64_t>> cutOffs)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.db = &db;
   s.firstDay = std::move(firstDay);
   s.lastDay = std::move(lastDay);
   s.wholeDays = std::move(wholeDays);
+  s.cutOffs = std::move(cutOffs);
   s.rowsPerPart = rowsPerPart;
   s.sideReaders = sideReaders;
   const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, s.firstDay, s.lastDay);
@@ -555,7 +603,7 @@ WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::stri
     try {
       const auto reader = leaseSideReader(s.sideReaders, path);
       s.blocks = readWorkRosterWindowBlocks(*reader, s.firstDay, s.lastDay, s.wholeDays, s.rowsPerPart,
-                                            s.sideReaders);
+                                            s.sideReaders, s.cutOffs);
     } catch (...) {
       s.error = std::current_exception();
     }
@@ -569,7 +617,7 @@ std::vector<Block> WorkRosterWindowBlocksRead::take() {
   s.taken = true;
   if (!s.reader.joinable()) {
     return readWorkRosterWindowBlocks(*s.db, s.firstDay, s.lastDay, std::move(s.wholeDays), s.rowsPerPart,
-                                      s.sideReaders);
+                                      s.sideReaders, s.cutOffs);
   }
   s.reader.join();
   if (s.error) std::rethrow_exception(s.error);
@@ -597,12 +645,11 @@ std::optional<std::vector<Block>> readWorkRosterStoredBlocks(Connection& db, std
       [] { return WorkRosterBlockList(); }, kWorkRosterMostParts, sideReaders);
   if (!lists) return std::nullopt;
   const bool inStartOrder = plan.path == WorkRosterBlockPath::startIndex;
-  std::vector<Block> out = std::move(lists->front().blocks);
-  for (std::size_t part = 1; part < lists->size(); ++part) {
-    std::vector<Block>& blocks = (*lists)[part].blocks;
-    out.insert(out.end(), std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
-    blocks = std::vector<Block>();
-  }
+  std::size_t total = 0;
+  for (const WorkRosterBlockList& list : *lists) total += list.count;
+  std::vector<Block> out;
+  out.reserve(total);
+  for (WorkRosterBlockList& list : *lists) list.moveTo(out);
   const auto inStartOrderOf = [](const Block& a, const Block& b) {
     if (a.start != b.start) return a.start < b.start;
     if (a.end != b.end) return a.end < b.end;
@@ -674,14 +721,20 @@ void completeWorkRosterDayBlocks(std::vector<Block>& blocks, std::string_view da
                                  const std::function<std::vector<Block>()>& wholeDayBlocks) {
   const auto onDay = [day](const Block& block) { return block.day && *block.day == day; };
   if (std::none_of(blocks.begin(), blocks.end(), onDay)) return;
-  std::unordered_map<std::int64_t, Block> whole;
-  for (Block& block : wholeDayBlocks()) {
-    const std::int64_t id = block.id;
-    whole.emplace(id, std::move(block));
-  }
+  // The whole blocks found through their positions ordered by id (the
+  // first of an id, should two share one): the day is not held twice, as a
+  // list and as a map of it.
+  std::vector<Block> whole = wholeDayBlocks();
+  std::vector<std::uint32_t> byID(whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) byID[i] = static_cast<std::uint32_t>(i);
+  std::sort(byID.begin(), byID.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return whole[a].id != whole[b].id ? whole[a].id < whole[b].id : a < b;
+  });
   for (Block& block : blocks) {
     if (!onDay(block)) continue;
-    if (const auto found = whole.find(block.id); found != whole.end()) block = std::move(found->second);
+    const auto found = std::lower_bound(byID.begin(), byID.end(), block.id,
+                                        [&](std::uint32_t at, std::int64_t id) { return whole[at].id < id; });
+    if (found != byID.end() && whole[*found].id == block.id) block = std::move(whole[*found]);
   }
 }
 

@@ -89,14 +89,19 @@ std::optional<std::vector<WorkRosterHistoryGathering>> gatherWorkRosterHistory(
 // per day, category, work type and activity type, with their summed time,
 // earliest start and latest end. Each stands in the list for the first
 // block of its kind, ordered as readWorkRosterBlocks orders them; a
-// million blocks thus take a few thousand values. Throws the database error.
+// million blocks thus take a few thousand values. A day of `wholeDays` with
+// a time in `cutOffs` (at the same position) is cut there: its blocks that
+// end by then are merged as other days' are, those that start from then on
+// merged apart, and only those across it kept one by one.
+// Throws the database error.
 // Many rows are read in parts side by side, as readWorkRosterHistoryRows
 // reads them.
 inline constexpr std::size_t kWorkRosterWindowRowsPerPart = 10'000;
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
                                               std::string_view lastDay, std::vector<std::string> wholeDays,
                                               std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart,
-                                              SideReaderPool* sideReaders = nullptr);
+                                              SideReaderPool* sideReaders = nullptr,
+                                              const std::vector<std::optional<std::int64_t>>& cutOffs = {});
 
 // readWorkRosterWindowBlocks begun at once and finished by take(). When its
 // rows are many enough to be read in parts (more than twice `rowsPerPart`,
@@ -111,7 +116,8 @@ class WorkRosterWindowBlocksRead {
   WorkRosterWindowBlocksRead(Connection& db, std::string firstDay, std::string lastDay,
                              std::vector<std::string> wholeDays,
                              std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart,
-                             SideReaderPool* sideReaders = nullptr);
+                             SideReaderPool* sideReaders = nullptr,
+                             std::vector<std::optional<std::int64_t>> cutOffs = {});
   ~WorkRosterWindowBlocksRead();
   WorkRosterWindowBlocksRead(const WorkRosterWindowBlocksRead&) = delete;
   WorkRosterWindowBlocksRead& operator=(const WorkRosterWindowBlocksRead&) = delete;

@@ -74,10 +74,18 @@ WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
   if (includesInsights) windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
   const auto dayBefore = workRosterDayBefore(startDay);
   if (!windows.empty() && dayBefore) {
-    std::vector<std::string> lastDays;
-    for (const auto& window : windows) lastDays.push_back(window.second);
-    windowBlocks.emplace(db, windows.front().first, *dayBefore, std::move(lastDays),
-                         kWorkRosterWindowRowsPerPart, sideReaders);
+    // Only the windows' last days cut at the time of day of now count in
+    // part: every other day is merged whole.
+    const auto cutOffs = WorkPeriodComparison::windowCutOffs(period, endDay, nowMs, calendar);
+    std::vector<std::string> cutDays;
+    std::vector<std::optional<std::int64_t>> cutDayTimes;
+    for (std::size_t w = 0; w < windows.size() && w < cutOffs.size(); ++w) {
+      if (!cutOffs[w]) continue;
+      cutDays.push_back(windows[w].second);
+      cutDayTimes.push_back(cutOffs[w]);
+    }
+    windowBlocks.emplace(db, windows.front().first, *dayBefore, std::move(cutDays),
+                         kWorkRosterWindowRowsPerPart, sideReaders, std::move(cutDayTimes));
   }
   // What does not depend on the period's blocks is read beside them: the
   // streams with members (their totals summed from the blocks), every

@@ -14,6 +14,7 @@
 #include "model/day/day_block_reads.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_roster.h"
+#include "model/work/work_global_metrics.h"
 #include "model/work/work_period_comparison.h"
 #include "stores/work_roster_reads.h"
 #include "testing/database/migrated_test_database.h"
@@ -175,6 +176,193 @@ TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
   EXPECT_EQ(fifth[2].appName, "Claude Code");
   EXPECT_EQ(fifth[3].appName, "Learned");
   EXPECT_EQ(fifth[3].sourceAppName, "Browser");
+}
+
+// Hundreds of blocks a day, stored out of start order: read whole, in parts
+// of a few hundred rows and in parts of one row, the blocks are exactly the
+// shared read's, in start order, and the comparison windows' blocks merge
+// the same way whichever parts they are read in.
+TEST(WorkRosterBlockReads, ManyBlocksReadInPartsAsWhole) {
+  testing::MigratedTestDatabase database;
+  database.queue().write([](Connection& c) {
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (7, 'file:a', 'a', 'file')");
+    const std::vector<std::string> apps = {"Editor", "Browser", "Terminal"};
+    for (int day = 0; day < 3; ++day) {
+      const std::int64_t dayStart = kBlockReadsMarch5 + day * 24 * kBlockReadsHour;
+      const std::string key = "2024-03-0" + std::to_string(5 + day);
+      for (int i = 0; i < 700; ++i) {
+        // Every seventh block starts before the ones stored ahead of it.
+        const std::int64_t start = dayStart + (i % 7 == 6 ? i - 40 : i) * 60'000 + 10'000;
+        insertBlockReadsRow(c, start, start + 50'000 + (i % 3) * 1'000, key,
+                            apps[static_cast<std::size_t>(i) % apps.size()], i % 5 == 0 ? "github.com" : "",
+                            i % 11 == 0 ? "claude_code" : "");
+      }
+    }
+  });
+  database.queue().read([&](Connection& c) {
+    for (const auto& [first, last] : std::vector<std::pair<std::string, std::string>>{
+             {"2024-03-05", "2024-03-05"}, {"2024-03-05", "2024-03-07"}, {"2024-03-06", "2024-03-07"}}) {
+      const auto shared = narrowedSharedRead(c, first, last, WorkRosterBlockColumns::items);
+      EXPECT_GE(shared.size(), 700u);
+      for (const std::size_t rowsPerPart : {std::size_t{1}, std::size_t{300}, kWorkRosterBlockRowsPerPart}) {
+        EXPECT_EQ(withoutEngagement(
+                      readWorkRosterBlocks(c, first, last, WorkRosterBlockColumns::items, rowsPerPart)),
+                  shared)
+            << first << ".." << last << " in parts of " << rowsPerPart;
+      }
+      const std::vector<std::string> wholeDays = {first};
+      const auto windowBlocks = readWorkRosterWindowBlocks(c, first, last, wholeDays);
+      EXPECT_EQ(readWorkRosterWindowBlocks(c, first, last, wholeDays, 1), windowBlocks)
+          << first << ".." << last;
+      EXPECT_EQ(readWorkRosterWindowBlocks(c, first, last, wholeDays, 300), windowBlocks)
+          << first << ".." << last;
+    }
+    return 0;
+  });
+}
+
+void insertWindowRow(Connection& c, std::int64_t start, std::int64_t end, const std::string& day,
+                     const std::string& category, const std::string& workType) {
+  c.runWith(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, entity, category, activity_type, day, "
+      "work_type) VALUES (?, ?, 'Editor', 'org.app', 'entity', ?, 'other', ?, NULLIF(?, ''))",
+      start, end, category, day, workType);
+}
+
+// When the period ends today, the windows' last days count up to the time
+// of day of now: blocks that end by the cut, start at it, cross it, last no
+// time at it or come after it. Merged on either side of the cut, in parts
+// or whole, the windows compare exactly as their blocks one by one do; and
+// fewer blocks are kept.
+TEST(WorkRosterBlockReads, WindowsCutAtTheTimeOfDayCompareAsTheirWholeBlocks) {
+  const Calendar calendar = Calendar::utc();
+  const std::string endDay = "2024-03-28";
+  const auto period = StreamRosterPeriod::twoWeeks;
+  const auto windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
+  ASSERT_EQ(windows.size(), 4u);
+  const std::int64_t now = *dayStartMs(endDay, calendar) + 12 * kBlockReadsHour;
+  const std::int64_t minute = 60'000;
+  testing::MigratedTestDatabase database;
+  database.queue().write([&](Connection& c) {
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+      const std::string& last = windows[w].second;
+      const std::int64_t noon = *dayStartMs(last, calendar) + 12 * kBlockReadsHour;
+      const std::string other = w % 2 == 0 ? "Communication" : "Design";
+      insertWindowRow(c, noon - 120 * minute, noon - 60 * minute, last, "Development", "coding");
+      insertWindowRow(c, noon - 30 * minute, noon, last, "Development", "coding");         // ends at the cut
+      insertWindowRow(c, noon - 10 * minute, noon + 10 * minute, last, other, "");         // across it
+      insertWindowRow(c, noon - 5 * minute, noon + 50 * minute, last, "Development", "");  // across it
+      // Of the same kind as the block across the cut, ending before it.
+      insertWindowRow(c, noon - 60 * minute, noon - 40 * minute, last, "Development", "");
+      insertWindowRow(c, noon, noon + 30 * minute, last, "Development", "coding");  // starts at it
+      insertWindowRow(c, noon, noon, last, other, "");                              // no time, at it
+      insertWindowRow(c, noon + 60 * minute, noon + 90 * minute, last, other, "writing");
+      // The day before, whole.
+      const std::string before = *workRosterDayBefore(last);
+      insertWindowRow(c, noon - 25 * kBlockReadsHour, noon - 24 * kBlockReadsHour, before, other, "");
+      insertWindowRow(c, noon - 23 * kBlockReadsHour, noon - 22 * kBlockReadsHour, before, "Development",
+                      "coding");
+    }
+  });
+  WorkGlobalCoverageInput coverage;
+  coverage.now = now;
+  const StreamOwnershipSnapshot ownership;
+  const std::string first = windows.front().first;
+  const std::string last = windows.back().second;
+  const auto cutOffs = WorkPeriodComparison::windowCutOffs(period, endDay, now, calendar);
+  std::vector<std::string> cutDays;
+  std::vector<std::optional<std::int64_t>> cutTimes;
+  for (std::size_t w = 0; w < windows.size(); ++w) {
+    ASSERT_TRUE(cutOffs[w]);
+    EXPECT_EQ(*cutOffs[w], *dayStartMs(windows[w].second, calendar) + 12 * kBlockReadsHour);
+    cutDays.push_back(windows[w].second);
+    cutTimes.push_back(cutOffs[w]);
+  }
+  database.queue().read([&](Connection& c) {
+    const std::vector<Block> whole = DayBlockReads::fetchDays(c, first, last);
+    // The period's own mixes name every label of the windows' blocks, so
+    // that each window's time per label shows in the rows.
+    const auto metrics =
+        WorkGlobalMetrics::build(whole, {}, ownership, first, last, std::nullopt, true, calendar);
+    EXPECT_EQ(metrics.categoryMix.size(), 3u);
+    const auto expected =
+        WorkPeriodComparison::build(metrics, period, endDay, whole, {}, ownership, coverage, {}, calendar);
+    EXPECT_EQ(expected.windows.size(), 4u);
+    for (const auto& window : expected.windows) EXPECT_GT(window.recordedMs, 0) << window.endDay;
+    for (const std::size_t rowsPerPart : {std::size_t{1}, kWorkRosterWindowRowsPerPart}) {
+      const auto merged = readWorkRosterWindowBlocks(c, first, last, cutDays, rowsPerPart, nullptr, cutTimes);
+      EXPECT_LT(merged.size(), whole.size()) << rowsPerPart;
+      EXPECT_EQ(
+          WorkPeriodComparison::build(metrics, period, endDay, merged, {}, ownership, coverage, {}, calendar),
+          expected)
+          << "in parts of " << rowsPerPart;
+      WorkRosterWindowBlocksRead begun(c, first, last, cutDays, rowsPerPart, nullptr, cutTimes);
+      EXPECT_EQ(begun.take(), merged) << "begun, in parts of " << rowsPerPart;
+    }
+    // Without cuts (the period ended before today) every day merges whole.
+    const auto yesterday = now + 24 * kBlockReadsHour;
+    const auto uncut = readWorkRosterWindowBlocks(c, first, last, {});
+    EXPECT_EQ(
+        WorkPeriodComparison::build(metrics, period, endDay, uncut, {}, ownership,
+                                    WorkGlobalCoverageInput{{}, std::nullopt, yesterday, {}}, {}, calendar),
+        WorkPeriodComparison::build(metrics, period, endDay, whole, {}, ownership,
+                                    WorkGlobalCoverageInput{{}, std::nullopt, yesterday, {}}, {}, calendar));
+    return 0;
+  });
+}
+
+// Today's blocks given every value of the shared read: each block of the
+// day takes the whole block of its id, whatever order the whole blocks come
+// in; blocks of other days and blocks the whole list lacks stay as read.
+TEST(WorkRosterBlockReads, CompletesTheDaysBlocksByID) {
+  const auto block = [](std::int64_t id, const std::string& day, const std::string& app) {
+    Block b;
+    b.id = id;
+    b.start = id * 1'000;
+    b.end = b.start + 500;
+    b.durationMs = 500;
+    b.day = day;
+    b.appName = app;
+    return b;
+  };
+  const auto whole = [&](std::int64_t id) {
+    Block b = block(id, "2024-03-05", "Whole");
+    b.windowTitle = "Title " + std::to_string(id);
+    return b;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Block> blocks;
+    std::vector<Block> wholeDay;
+    std::vector<Block> expected;
+    bool asked = true;
+  };
+  const std::vector<Case> cases = {
+      {"in id order",
+       {block(1, "2024-03-05", "A"), block(2, "2024-03-05", "B")},
+       {whole(1), whole(2)},
+       {whole(1), whole(2)}},
+      {"whole blocks out of order, one missing, another day between",
+       {block(3, "2024-03-05", "A"), block(4, "2024-03-04", "B"), block(5, "2024-03-05", "C"),
+        block(9, "2024-03-05", "D")},
+       {whole(9), whole(8), whole(3)},
+       {whole(3), block(4, "2024-03-04", "B"), block(5, "2024-03-05", "C"), whole(9)}},
+      {"no block of the day",
+       {block(4, "2024-03-04", "B")},
+       {whole(4)},
+       {block(4, "2024-03-04", "B")},
+       false},
+  };
+  for (const Case& test : cases) {
+    std::vector<Block> blocks = test.blocks;
+    bool asked = false;
+    completeWorkRosterDayBlocks(blocks, "2024-03-05", [&] {
+      asked = true;
+      return test.wholeDay;
+    });
+    EXPECT_EQ(blocks, test.expected) << test.name;
+    EXPECT_EQ(asked, test.asked) << test.name;
+  }
 }
 
 // A row only the full decode reads as it should fails the read as it fails

@@ -109,6 +109,23 @@ std::vector<std::pair<std::string, std::string>> WorkPeriodComparison::makeWindo
   return windows;
 }
 
+std::vector<std::optional<std::int64_t>> WorkPeriodComparison::windowCutOffs(StreamRosterPeriod period,
+                                                                             std::string_view endDay,
+                                                                             std::int64_t now,
+                                                                             const Calendar& calendar) {
+  const auto spans = makeWindows(period, endDay, kComparisonWindowCount);
+  std::vector<std::optional<std::int64_t>> cutOffs(spans.size());
+  // The part of today that has passed, when the period ends today.
+  if (period == StreamRosterPeriod::thisWeek || dayKey(now, calendar) != endDay) return cutOffs;
+  const auto endStart = dayStartMs(endDay, calendar);
+  if (!endStart) return cutOffs;
+  const std::int64_t elapsed = now - *endStart;
+  for (std::size_t w = 0; w < spans.size(); ++w) {
+    if (const auto lastStart = dayStartMs(spans[w].second, calendar)) cutOffs[w] = *lastStart + elapsed;
+  }
+  return cutOffs;
+}
+
 bool WorkPeriodComparison::measuredDaysComparable(int expected, int measured, int windowDays) {
   const long long tolerance = std::max(1LL, std::llround(2.0 * windowDays / 7.0));
   return std::llabs(static_cast<long long>(measured) - expected) <= tolerance;
@@ -149,25 +166,18 @@ WorkPeriodComparison WorkPeriodComparison::build(
   comparison.expectedMeasured =
       period == StreamRosterPeriod::thisWeek ? comparison.windowDays : metrics.measuredDayCount;
 
-  // The part of today that has passed, when the period ends today.
-  std::optional<std::int64_t> elapsed;
-  if (period != StreamRosterPeriod::thisWeek && coverage && dayKey(coverage->now, calendar) == endDay) {
-    if (const auto endStart = dayStartMs(endDay, calendar)) elapsed = coverage->now - *endStart;
-  }
-
   // Each block goes to the window holding its day.
   std::vector<std::vector<const Block*>> windowBlocks(spans.size());
   std::deque<Block> trimmed;  // blocks cut at the same time of day
-  std::vector<std::optional<std::int64_t>> cutOffs(spans.size());
+  // Each window's last day counts only up to the same time of day, when the
+  // period ends today.
+  const std::vector<std::optional<std::int64_t>> cutOffs =
+      coverage ? windowCutOffs(period, endDay, coverage->now, calendar)
+               : std::vector<std::optional<std::int64_t>>(spans.size());
   // Windows whose last day has blocks: that day is measured by its blocks
   // as kept before the cut-off, never by its rollup, which holds the whole
   // day. A day whose blocks all start after the cut-off has lost no detail.
   std::vector<bool> lastDayHasBlocks(spans.size(), false);
-  if (elapsed) {
-    for (std::size_t w = 0; w < spans.size(); ++w) {
-      if (const auto lastStart = dayStartMs(spans[w].second, calendar)) cutOffs[w] = *lastStart + *elapsed;
-    }
-  }
   LocalDayResolver resolver(calendar);
   // Runs of blocks of one day find their window once.
   std::string lastDay;

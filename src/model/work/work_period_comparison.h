@@ -58,6 +58,13 @@ struct WorkPeriodComparison {
   static std::vector<std::pair<std::string, std::string>> makeWindows(StreamRosterPeriod period,
                                                                       std::string_view endDay, int count);
 
+  // The time each of the four windows' last days is cut at, oldest first:
+  // when the period ends on the day of `now`, the same time of day as `now`
+  // (not for thisWeek); none otherwise, or for all time.
+  static std::vector<std::optional<std::int64_t>> windowCutOffs(StreamRosterPeriod period,
+                                                                std::string_view endDay, std::int64_t now,
+                                                                const Calendar& calendar);
+
   // The comparison of the period (its metrics) with its four windows, from
   // the blocks, rollups and events of the windows' days. Windows before the
   // floor day, or with days known only from their rollup, are `retention`;
