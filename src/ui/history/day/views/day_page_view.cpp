@@ -188,6 +188,9 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
     }
   });
   chronology_->setAutoFillBackground(false);
+  // The column grows as the day's later rows come, below what shows: what
+  // it holds above repaints only when it changes itself.
+  chronology_->setAttribute(Qt::WA_StaticContents);
   scroll_->setWidget(chronology_);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);

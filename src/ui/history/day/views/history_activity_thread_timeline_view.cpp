@@ -3,7 +3,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/history/chronology/history_thread_layout.h"
 #include "ui/history/chronology/history_thread_wave.h"
@@ -21,6 +23,10 @@ namespace {
 namespace layout = history_thread_layout;
 using Entry = HistoryThreadTimelineEntry;
 using EndpointKind = HistoryActivityThreadEndpoint::Kind;
+
+// Around the wave's old end: its last segment ends there, and is redrawn
+// when the wave runs on.
+constexpr int kWaveEndMargin = 8;
 
 const QString kDayStarted = QStringLiteral("Day started");
 const QString kDayEnded = QStringLiteral("Day ended");
@@ -84,6 +90,8 @@ HistoryActivityThreadTimelineView::HistoryActivityThreadTimelineView(LiveTheme& 
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
   setAccessibleName(QStringLiteral("Chronology"));
+  // The wave above its end does not depend on the height (see resizeEvent).
+  setAttribute(Qt::WA_StaticContents);
   installHistoryThreadAccessibility();
   connect(&theme_, &LiveTheme::changed, this, [this] { update(); });
   rebuild();
@@ -183,6 +191,19 @@ void HistoryActivityThreadTimelineView::rebuild() {
   for (QWidget* widget : entryWidgets_) widget->show();
   updateGeometry();
   update();
+}
+
+void HistoryActivityThreadTimelineView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const QSize old = event->oldSize();
+  if (!old.isValid() || old.width() != width()) {
+    update();
+    return;
+  }
+  if (old.height() == height()) return;
+  // Only the wave's end moved: from a little above the old end down.
+  const int top = std::min(old.height(), height()) - kWaveEndMargin;
+  update(QRect(0, top, width(), height() - top));
 }
 
 void HistoryActivityThreadTimelineView::paintEvent(QPaintEvent* event) {

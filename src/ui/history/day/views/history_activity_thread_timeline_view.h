@@ -52,7 +52,9 @@ HistoryThreadTimelineContent historyThreadTimelineContent(
 // The day's chronology drawn as a thread: the entries stacked 12 pixels
 // apart over the thin wave that runs down the column and ends at the live
 // dot when there is one. The wave is painted behind the entries and takes
-// no pointer; cards and notes are painted widgets, one per entry.
+// no pointer; cards and notes are painted widgets, one per entry. Grown
+// taller (by the day's later rows), it repaints only the wave's end and
+// what lies below it.
 class HistoryActivityThreadTimelineView : public QWidget {
   Q_OBJECT
 
@@ -72,6 +74,7 @@ class HistoryActivityThreadTimelineView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void rebuild();

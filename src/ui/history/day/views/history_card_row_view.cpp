@@ -294,6 +294,14 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
   paintRing(painter);
 }
 
+bool HistoryCardRowView::keepPicture() {
+  if (!paintedOnce_ || !isVisible() || size().isEmpty()) return false;
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.find(size(), ratio)) return false;
+  picture_.draw(size(), ratio, [this](QPainter& content) { paintCard(content); });
+  return true;
+}
+
 void HistoryCardRowView::paintRing(QPainter& painter) const {
   if (hovered_ || hasFocus()) {
     painter.setRenderHint(QPainter::Antialiasing);

@@ -54,6 +54,10 @@ class HistoryCardRowView : public QWidget {
   QRectF cardRect() const;
   // Asks the activation to open this card.
   void open();
+  // Draws the picture the card's next paint copies, when the card was
+  // painted once as it stands and keeps none yet; false when there was
+  // nothing to draw. Its row view calls it in a later turn, a card at a time.
+  bool keepPicture();
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -101,10 +105,11 @@ class HistoryCardRowView : public QWidget {
   std::function<QString(std::int64_t)> clockText_;
   mutable std::unique_ptr<Layout> layout_;
   mutable std::unique_ptr<Layout> previousLayout_;
-  // The card's picture from its second paint on, in the application's
-  // picture cache (which bounds what all cards keep): a card that shows
-  // again unchanged, as the page does when it returns, copies it instead of
-  // laying out and drawing its text and outline again.
+  // The card's picture once it was painted (made in a later turn, or at its
+  // second paint), in the application's picture cache (which bounds what
+  // all cards keep): a card that shows again unchanged, as the page does
+  // when it returns, copies it instead of laying out and drawing its text
+  // and outline again.
   KeptPicture picture_;
   bool paintedOnce_ = false;
   // The icons' pictures at the last paint: a change of the icon source that

@@ -39,6 +39,8 @@ class HistoryChronologyRowsView::FrontPane : public QWidget {
   explicit FrontPane(HistoryChronologyRowsView& rows) : QWidget(&rows), rows_(rows) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    // It grows with the rows: what it painted above stays as it was.
+    setAttribute(Qt::WA_StaticContents);
     setFocusPolicy(Qt::NoFocus);
   }
 
@@ -55,6 +57,9 @@ class HistoryChronologyRowsView::FrontPane : public QWidget {
 HistoryChronologyRowsView::HistoryChronologyRowsView(LiveTheme& theme, QWidget* parent)
     : QWidget(parent), theme_(theme), front_(new FrontPane(*this)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // Growing by the rows of a later batch repaints none of the rows above
+  // them: a row's picture depends on the width and its own frame only.
+  setAttribute(Qt::WA_StaticContents);
   installHistoryThreadAccessibility();
   connect(&theme_, &LiveTheme::changed, this, [this] {
     updateGeometry();
@@ -178,10 +183,11 @@ void HistoryChronologyRowsView::showMoreRows() {
   for (std::size_t i = from; i < shown_; ++i) applyRow(i);
   if (shown_ == rows_.size()) {
     // The last batch: the view takes the whole day's height, in one relayout
-    // and one repaint.
-    for (std::size_t i = from; i < shown_; ++i) widgets_[i]->show();
+    // that repaints only the new rows; they show once placed (shown first,
+    // each would repaint the top of the view, where it was made).
     updateGeometry();
     place();
+    for (std::size_t i = from; i < shown_; ++i) widgets_[i]->show();
     return;
   }
   // Until then the new rows are laid out and placed below the view's
@@ -290,6 +296,8 @@ void HistoryChronologyRowsView::resizeEvent(QResizeEvent* event) {
     wrapScale_ = scale;
     applyRows();
   }
+  // At another width every row repaints (place sees to it); a change of
+  // height alone shows the rows that came.
   place();
 }
 
@@ -309,7 +317,33 @@ void HistoryChronologyRowsView::place() {
   for (std::size_t i = 0; i < frames.size(); ++i) widgets_[i]->setGeometry(rowFrame(i, frames[i]).toRect());
   front_->setGeometry(rect());
   front_->raise();
-  update();
+  // Only the rows that moved, came or went repaint their shadows and stems;
+  // at another width, or with other lanes, every row does.
+  QRegion dirty;
+  if (placedWidth_ != width() || placedScale_ != wrapScale_) {
+    dirty = rect();
+  } else {
+    for (std::size_t i = 0; i < std::max(placed_.size(), frames.size()); ++i) {
+      if (i < placed_.size() && i < frames.size() && placed_[i] == frames[i]) continue;
+      if (i < placed_.size()) dirty += rowPaintArea(placed_[i]);
+      if (i < frames.size()) dirty += rowPaintArea(frames[i]);
+    }
+  }
+  placed_ = frames;
+  placedWidth_ = width();
+  placedScale_ = wrapScale_;
+  if (dirty.isEmpty()) return;
+  update(dirty);
+  front_->update(dirty);
+}
+
+QRect HistoryChronologyRowsView::rowPaintArea(const QRectF& frame) {
+  // A card's shadow reaches past its frame; a tail's landing reaches into
+  // the row above.
+  return frame
+      .adjusted(-kRowsShadowBlur - kRowsShadowOffset, -kRowsShadowBlur - geometry::kStemJunctionHeight,
+                kRowsShadowBlur + kRowsShadowOffset, kRowsShadowBlur + kRowsShadowOffset)
+      .toAlignedRect();
 }
 
 void HistoryChronologyRowsView::paintStems(QPainter& painter, bool front, const QRect& dirty) const {
@@ -370,6 +404,24 @@ void HistoryChronologyRowsView::paintEvent(QPaintEvent* event) {
                    QPointF(0, kRowsShadowOffset));
   }
   paintStems(painter, false, event->rect());
+  keepPicturesLater();
+}
+
+void HistoryChronologyRowsView::keepPicturesLater() {
+  if (picturesQueued_) return;
+  picturesQueued_ = true;
+  // A timer, not a posted call: each card's picture in a turn of its own,
+  // after the paint that showed the cards.
+  QTimer::singleShot(1, this, [this] {
+    picturesQueued_ = false;
+    for (QWidget* widget : widgets_) {
+      auto* card = qobject_cast<HistoryCardRowView*>(widget);
+      if (card != nullptr && card->keepPicture()) {
+        keepPicturesLater();
+        return;
+      }
+    }
+  });
 }
 
 }  // namespace orlune

@@ -28,7 +28,9 @@ class LiveTheme;
 // come a few at a time, from the top, one batch per turn of the event loop,
 // so that no turn lays out a long day's every card: the first batch fills
 // the view, the later ones are laid out below its height, and the last one
-// gives the view the whole day's height, in one relayout and one repaint.
+// gives the view the whole day's height, in one relayout that repaints none
+// of the rows already shown. A card painted once gets its picture in a later
+// turn, a card per turn.
 // Their widgets are all made at once, in row order (the keyboard's and
 // screen readers' order), and show as their batch comes. Asking for the row
 // widgets or a card completes the rows at once.
@@ -77,7 +79,10 @@ class HistoryChronologyRowsView : public QWidget {
   // Shows the next batch of rows; queues the one after it.
   void showMoreRows();
   void queueMoreRows();
+  // Places the rows' widgets; repaints only what of the rows moved.
   void place();
+  // What a row's shadow, stems and landings cover around its frame.
+  static QRect rowPaintArea(const QRectF& frame);
   // A row's widget's frame within its frame among the rows.
   QRectF rowFrame(std::size_t index, const QRectF& frame) const;
   double scaleFor(double width) const;
@@ -86,6 +91,9 @@ class HistoryChronologyRowsView : public QWidget {
   // The frames at the present width, kept until the rows or width change.
   const std::vector<QRectF>& placedFrames() const;
   void paintStems(QPainter& painter, bool front, const QRect& dirty) const;
+  // The cards painted once get their pictures in later turns, one card per
+  // turn, in row order (the first screen first).
+  void keepPicturesLater();
 
   LiveTheme& theme_;
   std::vector<HistoryActivityThreadRow> rows_;
@@ -101,10 +109,15 @@ class HistoryChronologyRowsView : public QWidget {
   // Counts the rebuilds, so that a batch queued for rows since replaced
   // does nothing.
   std::uint64_t batches_ = 0;
+  bool picturesQueued_ = false;
   FrontPane* front_;
   mutable SurfaceShadowCache shadows_;
   mutable std::vector<QRectF> frames_;
   mutable int framesWidth_ = -1;
+  // The frames, width and lane scale the rows were last placed at.
+  std::vector<QRectF> placed_;
+  int placedWidth_ = -1;
+  double placedScale_ = 0;
 };
 
 }  // namespace orlune

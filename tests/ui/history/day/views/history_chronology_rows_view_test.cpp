@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "base/calendar.h"
@@ -417,6 +418,51 @@ TEST(HistoryChronologyRowsViewTest, AShownCardRepaintsOnlyWhenItsOwnIconsArrive)
     EXPECT_EQ(after, renderedCard(*show(icons)->card));
     EXPECT_EQ(after == before, !c.repaints);
   }
+}
+
+// A card keeps the picture of what it painted once, as it stands: not
+// before its first paint, not twice, and afresh once its row changed.
+TEST(HistoryChronologyRowsViewTest, ACardKeepsAPictureOnlyOfWhatItPainted) {
+  const BusyChronologyDay day;
+  ChronologyRowsRig rig;
+  rig.show(day.rows(), 1154);
+  HistoryCardRow row;
+  for (HistoryCardRowView* card : rig.cards()) {
+    if (card->row().role == HistoryCardRole::whole) row = card->row();
+  }
+  ASSERT_EQ(row.role, HistoryCardRole::whole);
+  // The window is shown and active before the card comes: the card takes
+  // no focus (its outline would repaint it; the fresh card has none).
+  QWidget window;
+  window.resize(900, 400);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* card = new HistoryCardRowView(rig.theme, &window);
+  card->setClockText(rowsUtcClock);
+  card->setRow(row, false, 1);
+  card->setGeometry(0, 0, 900, card->heightForWidth(900));
+  EXPECT_FALSE(card->keepPicture()) << "not shown";
+  card->show();
+  EXPECT_FALSE(card->keepPicture()) << "not painted yet";
+  window.repaint();
+  EXPECT_TRUE(card->keepPicture());
+  EXPECT_FALSE(card->keepPicture()) << "kept already";
+  row.title += " again";
+  card->setRow(row, false, 1);
+  EXPECT_FALSE(card->keepPicture()) << "the new row is not painted yet";
+  window.repaint();
+  EXPECT_TRUE(card->keepPicture());
+  const QImage kept = renderedCard(*card);
+  QWidget fresh;
+  auto* again = new HistoryCardRowView(rig.theme, &fresh);
+  again->setClockText(rowsUtcClock);
+  again->setRow(row, false, 1);
+  again->setGeometry(card->geometry());
+  fresh.resize(window.size());
+  fresh.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+  again->clearFocus();
+  EXPECT_EQ(kept, renderedCard(*again));
 }
 
 TEST(HistoryChronologyRowsViewTest, ClickReturnAndTabReachTheActivationInRowOrder) {
