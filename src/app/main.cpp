@@ -27,9 +27,9 @@
 #include "app/app_factories.h"
 #include "app/command_line.h"
 #include "app/crash_wiring.h"
+#include "app/database_opening.h"
 #include "app/display_connection_loss.h"
 #include "app/graphical_session.h"
-#include "app/database_opening.h"
 #include "app/launch_opener.h"
 #include "app/launch_opening.h"
 #include "app/main_loop_probe.h"
@@ -70,18 +70,28 @@ orlune::QuitCause quitCauseOfSignal(int signal) {
   }
 }
 
-void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
+// From now on the signals wait in the pipe for the main loop: one that
+// comes while the launch is under way (the database's open among it)
+// becomes the quit request once the loop runs, instead of ending the process
+// where it is.
+void takeQuitSignals() {
+  if (quitSignalPipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&delegate] {
-    char byte = 0;
-    if (::read(quitSignalPipe[0], &byte, 1) == 1) delegate.requestQuit(quitCauseOfSignal(byte));
-  });
   struct sigaction action = {};
   action.sa_handler = onQuitSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
+  takeQuitSignals();
+  if (quitSignalPipe[0] < 0) return;
+  auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&delegate] {
+    char byte = 0;
+    if (::read(quitSignalPipe[0], &byte, 1) == 1) delegate.requestQuit(quitCauseOfSignal(byte));
+  });
 }
 
 // The session manager ends the session with a quit event to the
@@ -207,6 +217,7 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   // starts is taken first, before another thread could read it.
   orlune::StartedOpening opening;
   if (!heldElsewhere && !orlune::launchedAsTestHost()) {
+    takeQuitSignals();
     std::setlocale(LC_ALL, "");
     opening = orlune::startLaunchOpening(folders);
   }
