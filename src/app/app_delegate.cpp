@@ -24,6 +24,7 @@
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
 #include "app/journal_keeping.h"
+#include "app/launch_opener.h"
 #include "app/launch_opening.h"
 #include "app/launch_steps.h"
 #include "app/main_window.h"
@@ -73,15 +74,6 @@ namespace orlune {
 
 namespace {
 
-// A unit-test host of the original platform stops before opening anything;
-// the names are kept so such a host still behaves the same.
-bool launchedAsTestHost() {
-  for (const char* name : {"XCTestConfigurationFilePath", "XCTestSessionIdentifier"}) {
-    if (std::getenv(name) != nullptr) return true;
-  }
-  return false;
-}
-
 std::string launchActivationPolicyName(ActivationPolicy policy) {
   return policy == ActivationPolicy::regular ? "regular" : "accessory";
 }
@@ -107,8 +99,8 @@ AppDelegate::AppDelegate(UserFolders folders, const Logger& logger)
 AppDelegate::~AppDelegate() {
   lateResults_.close();
   *self_ = nullptr;
-  wiring_.reset();  // no later step runs
-  if (opener_.joinable()) opener_.join();
+  wiring_.reset();        // no later step runs
+  launchOpener_.reset();  // the open ends first
   if (fontFill_.joinable()) fontFill_.join();
   // The window's stored choices are written before anything closes.
   windowQueue_->shutdown();
@@ -182,84 +174,25 @@ void AppDelegate::finishLaunching() {
       if (auto self = weak.lock(); self && *self) (*self)->fontsFilled();
     });
   });
-  opening_ = std::make_unique<DatabaseOpening>(folders_);
-  std::weak_ptr<AppDelegate*> weak = self_;
-  DatabaseOpening* opening = opening_.get();
-  const UserFolders folders = folders_;
-  QtMainExecutor* main = &mainExecutor_;
-  opener_ = std::jthread([weak, opening, folders, main] {
-    auto opened = std::make_shared<LaunchOpening>();
-    try {
-      opened->database = opening->openDefault();
-      opening->shareStreamOwnership(*opened->database);
-      // What the last run knew of the streams' history, as far as it still
-      // holds: the day's first read then reads only what changed since.
-      try {
-        opened->streamHistory = opening->restoreStreamHistory(*opened->database);
-      } catch (const std::exception&) {
-        // The day's first read reads the whole history instead.
-      }
-      opened->markers = readLaunchMarkers(*opened->database, OrluneDatabase::legacyDatabaseURL(folders));
-      opened->recordingSettings = RecordingSettingsStore::readStored(opened->database->writer());
-      opened->peopleEnabled = PeopleService::storedEnabled(opened->database->writer());
-      MetaStore meta(opened->database->writer());
-      opened->recordingState = RecordingController::readStoredState(&meta);
-      try {
-        opened->appearance = std::pair{meta.appearanceTheme(), meta.highlightColor()};
-      } catch (const std::exception&) {
-        // The environment reads them, and fails the launch if it cannot.
-      }
-      try {
-        SqlSiteCategoryRecords records(opened->database->writer());
-        SiteCategoryResolver::fillCaches(records, *opened->siteCategories, *opened->pageCategories);
-        opened->siteCategoriesLoaded = true;
-      } catch (const std::exception&) {
-        // Wiring reads them again.
-      }
-      try {
-        // The read connections are opened here rather than by the first
-        // service that reads, which is made on the main thread.
-        (void)opened->database->readers();
-      } catch (const std::exception&) {
-        // Opened again by the first read.
-      }
-      try {
-        opened->applications = CaptureWiring::readApplications();
-      } catch (const std::exception&) {
-        // Capture reads them when it is built.
-      }
-      try {
-        opened->accessibilityTrusted = CaptureWiring::readAccessibilityTrust();
-      } catch (const std::exception&) {
-        // Capture asks when it is built.
-      }
-      // The network library's one-time set-up (its TLS library's with it)
-      // happens here rather than in wiring's network step.
-      [[maybe_unused]] const CurlHttpTransport warmed;
-    } catch (const DatabaseFileFailure& failure) {
-      if (failure.error() == DatabaseFileError::damaged) {
-        const auto notice = databaseDamageNotice(failure.path());
-        opened->failureTitle = notice.title;
-        opened->failureBody = notice.body;
-      } else {
-        opened->failureTitle = "Orlune could not open its database";
-        opened->failureBody = std::string("Orlune cannot start: ") + failure.what() + ".";
-      }
-      opened->failureLogLine = std::string("database open failed: ") + failure.what();
-    } catch (const DatabaseLocationFailure&) {
-      opened->failureTitle = "Orlune could not open its database";
-      opened->failureBody =
-          "Orlune cannot start: it found no folder for its data (set HOME or XDG_DATA_HOME).";
-      opened->failureLogLine = "database open failed: no data folder";
-    } catch (const std::exception& error) {
-      opened->failureTitle = "Orlune could not open its database";
-      opened->failureBody = std::string("Orlune cannot start: ") + error.what() + ".";
-      opened->failureLogLine = std::string("database open failed: ") + error.what();
-    }
+  // The open under way since the process took its data folder, or started
+  // now.
+  if (!launchOpener_) {
+    StartedOpening started = startLaunchOpening(folders_);
+    opening_ = std::move(started.opening);
+    launchOpener_ = std::move(started.opener);
+  }
+  launchOpener_->whenOpened([weak = std::weak_ptr<AppDelegate*>(self_),
+                             main = &mainExecutor_](std::shared_ptr<LaunchOpening> opened) {
     main->post([weak, opened] {
       if (auto self = weak.lock(); self && *self) (*self)->databaseOpened(opened);
     });
   });
+}
+
+void AppDelegate::adoptOpening(StartedOpening started) {
+  if (launchOpener_ || launched_) return;
+  opening_ = std::move(started.opening);
+  launchOpener_ = std::move(started.opener);
 }
 
 void AppDelegate::databaseOpened(std::shared_ptr<LaunchOpening> opened) {

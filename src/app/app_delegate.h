@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/install_once.h"
+#include "app/launch_opener.h"
 #include "app/launch_plan.h"
 #include "app/qt_appearance.h"
 #include "app/qt_main_executor.h"
@@ -106,6 +107,10 @@ class AppDelegate final : public QObject {
   // The launch sequence; returns at once (the database opens off the main
   // thread).
   void finishLaunching();
+  // The launch's open, started before the delegate was made (before the
+  // toolkit connected to the display); finishLaunching takes its outcome.
+  // Only before finishLaunching, and once.
+  void adoptOpening(StartedOpening started);
   // The application became active: recording, permissions and the plan are
   // refreshed.
   void applicationDidBecomeActive();
@@ -307,7 +312,7 @@ class AppDelegate final : public QObject {
   // settings' purges and the quit's stops.
   std::unique_ptr<SerialExecutor> background_;
   std::unique_ptr<SerialExecutor> quitThread_;
-  std::jthread opener_;
+  std::unique_ptr<LaunchOpener> launchOpener_;
   // The font database's first fill from the system's fonts, beside the open.
   std::jthread fontFill_;
   // While it runs, a window's first text would wait for it in one turn of

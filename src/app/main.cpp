@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,11 @@
 #include "app/app_factories.h"
 #include "app/command_line.h"
 #include "app/crash_wiring.h"
+#include "app/database_opening.h"
 #include "app/display_connection_loss.h"
 #include "app/graphical_session.h"
+#include "app/launch_opener.h"
+#include "app/launch_opening.h"
 #include "app/main_loop_probe.h"
 #include "app/ui_platform_choice.h"
 #include "app/x11_window_activation.h"
@@ -66,18 +70,28 @@ orlune::QuitCause quitCauseOfSignal(int signal) {
   }
 }
 
-void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
+// From now on the signals wait in the pipe for the main loop: one that
+// comes while the launch is under way (the database's open among it)
+// becomes the quit request once the loop runs, instead of ending the process
+// where it is.
+void takeQuitSignals() {
+  if (quitSignalPipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&delegate] {
-    char byte = 0;
-    if (::read(quitSignalPipe[0], &byte, 1) == 1) delegate.requestQuit(quitCauseOfSignal(byte));
-  });
   struct sigaction action = {};
   action.sa_handler = onQuitSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
+  takeQuitSignals();
+  if (quitSignalPipe[0] < 0) return;
+  auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&delegate] {
+    char byte = 0;
+    if (::read(quitSignalPipe[0], &byte, 1) == 1) delegate.requestQuit(quitCauseOfSignal(byte));
+  });
 }
 
 // The session manager ends the session with a quit event to the
@@ -185,6 +199,29 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   // This run's crashes are recorded from the first moment on, for the next launch.
   std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
 
+  // One process per data folder: a second launch asks the running one to
+  // come forward (once the toolkit is up) and ends.
+  const orlune::UserFolders folders = orlune::UserFolders::fromEnvironment();
+  std::unique_ptr<orlune::InstanceLock> instance;
+  bool heldElsewhere = false;
+  try {
+    auto outcome = orlune::InstanceLock::Outcome::unavailable;
+    instance = orlune::InstanceLock::acquire(orlune::OrluneDatabase::directoryURL(folders), outcome);
+    heldElsewhere = outcome == orlune::InstanceLock::Outcome::heldElsewhere;
+  } catch (const orlune::DatabaseLocationFailure&) {
+    // No data folder: the launch reports it.
+  }
+  // The folder is this process's: the database's check and open start now,
+  // beside the toolkit's connection to the display and everything up to the
+  // main loop. The locale the toolkit takes from the environment as it
+  // starts is taken first, before another thread could read it.
+  orlune::StartedOpening opening;
+  if (!heldElsewhere && !orlune::launchedAsTestHost()) {
+    takeQuitSignals();
+    std::setlocale(LC_ALL, "");
+    opening = orlune::startLaunchOpening(folders);
+  }
+
   orlune::chooseUiPlatform();
   // Qt's X11 platform takes the launcher's startup id out of the
   // environment as it starts: a second start passes it on.
@@ -212,34 +249,24 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   // Asked for by the environment only: how long the main loop's turns take.
   const auto mainLoopProbe = orlune::MainLoopProbe::startIfAsked();
   const orlune::Logger logger(std::make_shared<orlune::JournaldLogBackend>());
-  const orlune::UserFolders folders = orlune::UserFolders::fromEnvironment();
 
-  // One process per data folder: a second launch asks the running one to
-  // come forward and ends.
-  std::unique_ptr<orlune::InstanceLock> instance;
-  try {
-    auto outcome = orlune::InstanceLock::Outcome::unavailable;
-    instance = orlune::InstanceLock::acquire(orlune::OrluneDatabase::directoryURL(folders), outcome);
-    if (outcome == orlune::InstanceLock::Outcome::heldElsewhere) {
-      // A start from a terminal brings no startup id: one made with the X
-      // server's time now lets the window manager give the window focus.
-      orlune::LaunchIdentifiers request = launch;
-      if (request.startupId.empty() && request.activationToken.empty() &&
-          QGuiApplication::platformName() == QLatin1String("xcb")) {
-        request.startupId = orlune::x11StartupIdNow();
-      }
-      if (!orlune::requestApplicationActivation(std::string(orlune::kApplicationId), request)) {
-        // Held by a process this session's bus does not reach: another
-        // login's, or one that hangs.
-        std::fprintf(stderr,
-                     "Orlune is already running with this data folder in another session, or it is not "
-                     "responding. Quit it there, then start Orlune again.\n");
-        return 1;
-      }
-      return 0;
+  if (heldElsewhere) {
+    // A start from a terminal brings no startup id: one made with the X
+    // server's time now lets the window manager give the window focus.
+    orlune::LaunchIdentifiers request = launch;
+    if (request.startupId.empty() && request.activationToken.empty() &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+      request.startupId = orlune::x11StartupIdNow();
     }
-  } catch (const orlune::DatabaseLocationFailure&) {
-    // No data folder: the launch reports it.
+    if (!orlune::requestApplicationActivation(std::string(orlune::kApplicationId), request)) {
+      // Held by a process this session's bus does not reach: another
+      // login's, or one that hangs.
+      std::fprintf(stderr,
+                   "Orlune is already running with this data folder in another session, or it is not "
+                   "responding. Quit it there, then start Orlune again.\n");
+      return 1;
+    }
+    return 0;
   }
 
   // Qt's accessibility bridge registers the app with the session's
@@ -249,6 +276,7 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   std::jthread accessibilityRegistry([] { orlune::startAccessibilityRegistry(); });
 
   orlune::AppDelegate delegate(folders, logger);
+  if (opening.opener) delegate.adoptOpening(std::move(opening));
   delegate.makeUpdater = orlune::makeDefaultUpdater;
   delegate.makeUsageSender = orlune::makeDefaultUsageSender;
   if (mainLoopProbe) {
