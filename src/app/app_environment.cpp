@@ -79,6 +79,10 @@ struct AppEnvironment::Parts {
   std::unique_ptr<LoginItemService> loginItemService;
   std::unique_ptr<FaviconStore> faviconStore;
   QtAppIconCodec iconCodec;
+  // The icons' files are written (and synced) here, never on the main
+  // thread; what is queued is written before the app ends.
+  SerialExecutor appIconFiles{"app icon files", SerialExecutor::ShutdownPolicy::FinishPending,
+                              BackgroundPriority::low};
   std::unique_ptr<AppIconCache> appIconCache;
   std::unique_ptr<UncategorizedStore> uncategorizedStore;
   std::unique_ptr<TodayPanelStore> todayPanelStore;
@@ -173,8 +177,8 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   }
   if (inputs.folders.cache) {
     try {
-      p.appIconCache =
-          std::make_unique<AppIconCache>(*inputs.folders.cache / "Orlune" / "AppIcons", p.iconCodec);
+      p.appIconCache = std::make_unique<AppIconCache>(*inputs.folders.cache / "Orlune" / "AppIcons",
+                                                      p.iconCodec, &p.appIconFiles);
     } catch (const std::exception&) {
       p.appIconCache.reset();
     }

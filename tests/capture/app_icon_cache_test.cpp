@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <future>
 
 #include "base/bounded_file.h"
+#include "base/serial_executor.h"
 #include "capture/fake_desktop.h"
 #include "testing/temp_dir.h"
 
@@ -62,6 +64,37 @@ TEST_F(AppIconCacheTest, WritesOnceAndCountsArrivals) {
   EXPECT_EQ(readFileAtMost(*file, 1 << 20), before);
   EXPECT_EQ(cache.iconsArrived(), 1);
   EXPECT_EQ(seen.size(), 1u);
+}
+
+// With a file writer the caller never waits for the disk: the icon is there
+// at once, its folder and file are made on the writer, and a later cache
+// reads the file as written.
+TEST_F(AppIconCacheTest, WithAFileWriterTheFileIsWrittenThereAndTheIconIsThereAtOnce) {
+  SerialExecutor writer("icon files");
+  std::promise<void> release;
+  writer.post([held = release.get_future().share()] { held.wait(); });
+  AppIconCache cache(folder, codec, &writer);
+  std::vector<std::int64_t> seen;
+  cache.observeIconsArrived([&](std::int64_t count) { seen.push_back(count); });
+
+  EXPECT_EQ(cache.ensureIcon(pixels(0xFF445566), "org.example.App"), folder / "org.example.App.png");
+  EXPECT_FALSE(fs::exists(folder));
+  ASSERT_TRUE(cache.icon("org.example.App"));
+  EXPECT_EQ(cache.icon("org.example.App")->argb, pixels(0xFF445566).argb);
+  EXPECT_EQ(seen, std::vector<std::int64_t>{1});
+  // Asked again while the file is still queued: nothing more is written.
+  EXPECT_EQ(cache.ensureIcon(pixels(0xFFFFFFFF), "org.example.App"), folder / "org.example.App.png");
+  EXPECT_EQ(cache.iconsArrived(), 1);
+
+  release.set_value();
+  writer.submit([] {}).wait();
+  ASSERT_TRUE(fs::is_regular_file(folder / "org.example.App.png"));
+  AppIconCache later(folder, codec);
+  ASSERT_TRUE(later.icon("org.example.App"));
+  EXPECT_EQ(later.icon("org.example.App")->argb, pixels(0xFF445566).argb);
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 TEST_F(AppIconCacheTest, TheFolderItMakesIsTheOwnersAlone) {
