@@ -339,6 +339,16 @@ TEST(HistoryChronologyRowsViewTest, ACardPaintedBeforeRepaintsWhatChangedSince) 
   rig.theme.setStoredTheme(AppearanceTheme::light);
 }
 
+// The row of the rig's last card that shows a whole block (when none
+// does, a row of another role).
+HistoryCardRow lastWholeCardRow(ChronologyRowsRig& rig) {
+  HistoryCardRow row;
+  for (HistoryCardRowView* card : rig.cards()) {
+    if (card->row().role == HistoryCardRole::whole) row = card->row();
+  }
+  return row;
+}
+
 // Counts the paints a widget gets.
 struct PaintCount : QObject {
   int paints = 0;
@@ -356,10 +366,7 @@ TEST(HistoryChronologyRowsViewTest, AShownCardRepaintsOnlyWhenItsOwnIconsArrive)
   const BusyChronologyDay day;
   ChronologyRowsRig rig;
   rig.show(day.rows(), 1154);
-  HistoryCardRow row;
-  for (HistoryCardRowView* card : rig.cards()) {
-    if (card->row().role == HistoryCardRole::whole) row = card->row();
-  }
+  HistoryCardRow row = lastWholeCardRow(rig);
   ASSERT_EQ(row.role, HistoryCardRole::whole);
   row.summary.durationMs = 65 * kRowsMinute;
   row.summary.appContributions = {
@@ -426,10 +433,7 @@ TEST(HistoryChronologyRowsViewTest, ACardKeepsAPictureOnlyOfWhatItPainted) {
   const BusyChronologyDay day;
   ChronologyRowsRig rig;
   rig.show(day.rows(), 1154);
-  HistoryCardRow row;
-  for (HistoryCardRowView* card : rig.cards()) {
-    if (card->row().role == HistoryCardRole::whole) row = card->row();
-  }
+  HistoryCardRow row = lastWholeCardRow(rig);
   ASSERT_EQ(row.role, HistoryCardRole::whole);
   // The window is shown and active before the card comes: the card takes
   // no focus (its outline would repaint it; the fresh card has none).
