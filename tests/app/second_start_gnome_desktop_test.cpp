@@ -18,6 +18,7 @@
 
 #include "database/orlune_database.h"
 #include "settings/meta_store.h"
+#include "testing/tree_paths/tree_paths.h"
 #include "testing/wayland_sessions.h"
 
 namespace orlune {
