@@ -282,6 +282,8 @@ DayPageView::~DayPageView() {
 void DayPageView::setDay(std::string day) {
   if (day == day_) return;
   day_ = std::move(day);
+  // The other day's model built and not shown yet never shows.
+  pending_.reset();
   if (observing_) {
     store_->observe(day_);
     store_->setOpenBlock(openBlock_);
@@ -359,6 +361,8 @@ void DayPageView::scheduleRebuild() {
 }
 
 void DayPageView::rebuild() {
+  // What was built and not shown yet gives way to what is built now.
+  pending_.reset();
   // Until the store holds the page's day, there is nothing of it to show.
   if (!observing_ || store_->day() != day_) return;
   if (!store_->hasLoaded()) return showLoading();
@@ -421,9 +425,33 @@ void DayPageView::rebuild() {
   }
 
   if (model_ && *model_ == next && thread == thread_ && rows == rows_) return;
-  model_ = std::move(next);
-  thread_ = std::move(thread);
-  rows_ = std::move(rows);
+  // The timeline's texts are made with the model, so the turn that shows
+  // it only lays out and shows widgets.
+  HistoryThreadTimelineContent timeline;
+  if (thread.hasData()) {
+    timeline = historyThreadTimelineContent(
+        *thread.thread, [&calendar](std::int64_t ms) { return clockTimeText(ms, calendar); },
+        [&calendar](std::int64_t ms) { return calendar.components(ms).hour; });
+  }
+  pending_ = PendingModel{std::move(next), std::move(thread), std::move(rows), std::move(timeline)};
+  // Built in this turn, shown in the next one, all of it at once: the two
+  // together held the main loop for over 16 ms on a busy day.
+  if (applyQueued_) return;
+  applyQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    applyQueued_ = false;
+    applyPending();
+  });
+}
+
+void DayPageView::applyPending() {
+  if (!pending_) return;
+  PendingModel pending = std::move(*pending_);
+  pending_.reset();
+  model_ = std::move(pending.model);
+  thread_ = std::move(pending.thread);
+  rows_ = std::move(pending.rows);
+  timelineContent_ = std::move(pending.timeline);
   ++modelChanges_;
   apply();
   Q_EMIT modelChanged();
@@ -447,8 +475,11 @@ void DayPageView::showLoading() {
   strip_->setStrip(empty.tabs, empty.day, empty.previousWeek, empty.nextWeek);
   if (!model_) {
     // Nothing shown yet: the loading state at once, and the fonts the day's
-    // cards will need made while its blocks are read.
+    // cards will need made while its blocks are read, and the clock's
+    // formatter too (its first text reads the locale's patterns and the
+    // zone's rules), each in a turn of its own.
     fontWarmUp_->start();
+    QTimer::singleShot(0, this, [this] { (void)clockTimeText(nowMs_(), calendar_()); });
     timeline_->hide();
     emptyCard_->hide();
     gutterView_->showLoading();
@@ -463,12 +494,7 @@ void DayPageView::apply() {
   strip_->setStrip(model.tabs, model.day, model.previousWeek, model.nextWeek);
   emptyCard_->setToday(model.isToday());
   emptyCard_->setVisible(!thread_.hasData());
-  if (thread_.hasData()) {
-    const Calendar calendar = calendar_();
-    timeline_->setContent(historyThreadTimelineContent(
-        *thread_.thread, [&calendar](std::int64_t ms) { return clockTimeText(ms, calendar); },
-        [&calendar](std::int64_t ms) { return calendar.components(ms).hour; }));
-  }
+  if (thread_.hasData()) timeline_->setContent(timelineContent_);
   // The timeline makes its row slot afresh when its entries change.
   if (QVBoxLayout* slot = timeline_->rowSlot(); slot != nullptr && slot->indexOf(rowsView_) < 0)
     slot->addWidget(rowsView_);

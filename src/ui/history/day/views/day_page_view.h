@@ -16,6 +16,7 @@
 #include "ui/history/chronology/history_activity_thread_rows.h"
 #include "ui/history/chronology/history_day_interaction_state.h"
 #include "ui/history/day/history_day_page_model.h"
+#include "ui/history/day/views/history_activity_thread_timeline_view.h"
 
 class QScrollArea;
 class QLabel;
@@ -58,11 +59,13 @@ struct DayPageEnvironment {
 
 // The day page: the date strip with the gutter control, the chronology
 // column (the day's activity thread, or the empty-day card when the day has
-// no activity) and the insight gutter column. It owns a day store of its own, observed while the page is
-// shown, and builds its model at most once per event-loop turn (on store
-// changes, live capture changes and every minute), repainting only when the
-// model changed. The gutter's collapsed flag is read and stored off the main
-// thread and changes only once the choice was stored.
+// no activity) and the insight gutter column. It owns a day store of its
+// own, observed while the page is shown, and builds its model at most once
+// per event-loop turn (on store changes, live capture changes and every
+// minute), repainting only when the model changed: a changed model shows,
+// whole, on the turn after its build. The gutter's collapsed flag is read
+// and stored off the main thread and changes only once the choice was
+// stored.
 class DayPageView : public QWidget {
   Q_OBJECT
 
@@ -142,7 +145,10 @@ class DayPageView : public QWidget {
  private:
   void startObserving();
   void scheduleRebuild();
+  // Builds the model from the store's values; a changed one shows on the
+  // next turn (applyPending).
   void rebuild();
+  void applyPending();
   // The page's day is asked for and not read yet: the strip shows it at
   // once; the day shown before stays a moment, then "Loading activity…".
   void showLoading();
@@ -175,6 +181,16 @@ class DayPageView : public QWidget {
   std::optional<HistoryDayPageModel> model_;
   HistoryActivityThreadPresentation thread_;
   std::vector<HistoryActivityThreadRow> rows_;
+  HistoryThreadTimelineContent timelineContent_;
+  // A model built and not shown yet, with its chronology.
+  struct PendingModel {
+    HistoryDayPageModel model;
+    HistoryActivityThreadPresentation thread;
+    std::vector<HistoryActivityThreadRow> rows;
+    HistoryThreadTimelineContent timeline;
+  };
+  std::optional<PendingModel> pending_;
+  bool applyQueued_ = false;
   std::optional<LiveBlock> openBlock_;
   bool recording_ = false;
   LiveCoverageReconciliation reconciliation_ = LiveCoverageReconciliation::starting();

@@ -83,12 +83,14 @@ struct DayPageRig {
                               nullptr, &selection};
   }
 
-  // Lets the event loop and the stores' deliveries run until both are idle.
+  // Lets the event loop and the stores' deliveries run until both are idle
+  // (a model built in one turn shows in the next, and its rows lay out in
+  // the one after).
   void settle() {
     for (int round = 0; round < 20; ++round) {
       QCoreApplication::processEvents();
       if (stores.deliver() == 0) {
-        QCoreApplication::processEvents();
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
         if (stores.deliver() == 0) return;
       }
     }

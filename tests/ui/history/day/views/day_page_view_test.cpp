@@ -105,6 +105,46 @@ TEST(DayPageViewTest, ChoosingADayKeepsTheStoreAndGutterAndTheFutureStaysInert) 
   EXPECT_EQ(chosen.size(), 1);
 }
 
+// A day's model shows on the turn after its build; one built and not shown
+// yet when another day is chosen never shows, not even for a turn.
+TEST(DayPageViewTest, AModelNotShownYetNeverShowsAfterAnotherDayIsChosen) {
+  DayPageRig rig("2024-03-05");
+  rig.stores.write([](Connection& c) {
+    insertDayPageBlock(c, kMarch4 + 3'600'000, kMarch4 + 7'200'000, "2024-03-04");
+    insertDayPageBlock(c, kDayPageMarch5 + 3'600'000, kDayPageMarch5 + 7'200'000, "2024-03-05");
+  });
+  rig.show();
+  ASSERT_EQ(rig.page->model()->presentation.blockCount, 1);
+  std::vector<std::string> shown;
+  QObject::connect(rig.page.get(), &DayPageView::modelChanged, [&] {
+    shown.push_back(rig.page->model()->day + "/" +
+                    std::to_string(rig.page->model()->presentation.blockCount));
+  });
+
+  LiveBlock open;
+  open.start = kDayPageMarch5 + 7'200'000;
+  open.appName = "Terminal";
+  open.bundleID = "org.terminal";
+  rig.page->setOpenBlock(open);
+  const int builds = rig.page->builds();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(rig.page->builds(), builds + 1);
+  EXPECT_TRUE(shown.empty());  // built, not shown yet
+  rig.page->setDay("2024-03-04");
+  rig.settle();
+  EXPECT_EQ(shown, (std::vector<std::string>{"2024-03-04/1"}));
+
+  // Without another day chosen, the built model shows.
+  rig.page->setDay("2024-03-05");
+  rig.settle();
+  shown.clear();
+  rig.page->setOpenBlock(std::nullopt);
+  rig.settle();
+  rig.page->setOpenBlock(open);
+  rig.settle();
+  EXPECT_EQ(shown, (std::vector<std::string>{"2024-03-05/1", "2024-03-05/2"}));
+}
+
 // Counts what the window says to screen readers from now on: each text
 // shows the window's announcer afresh.
 struct SaidCounter : QObject {
