@@ -196,6 +196,10 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
                                                const std::string& endDay, bool includesInsights,
                                                std::int64_t nowMs, const Calendar& calendar,
                                                StreamHistoryCache* kept, SideReaderPool* sideReaders) {
+  // A period with its Insights figures reads the comparison windows' blocks
+  // too, tens of MB on a long history: what was freed before the read goes
+  // back to the system first, so that its peak does not stand on top of it.
+  if (includesInsights) returnFreedHeapToSystem();
   WorkRosterPeriodRead read = [&] {
     std::optional<WorkRosterWindowBlocksRead> windowBlocks;
     const WorkRosterPeriodRows rows = readWorkRosterPeriodRowsBesideWindows(

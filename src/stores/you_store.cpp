@@ -153,8 +153,15 @@ std::function<YouStoreLoad(Connection&)> youStoreLoad(
     YouStoreLoad loaded;
     {
       const ReadInterruption interruption(db, stop);
+      // The load is the largest the app makes while it settles (the first
+      // runs as the window opens): what was freed before it goes back to
+      // the system first, so that its peak does not stand on top of it.
+      returnFreedHeapToSystem();
       const YouProfileSourceSnapshot source = load(db, day, now(), calendar);
       loaded.summary = YouSourceSummary::of(source);
+      // Reading the source freed as much as it keeps; the page is built
+      // beside the source, on top of what is resident then.
+      returnFreedHeapToSystem();
       loaded.page = make(source, calendar);
     }
     // The source of a long history and what reading it took stay resident

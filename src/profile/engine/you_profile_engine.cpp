@@ -150,8 +150,9 @@ YouProfileAnalysis analyzeWith(const Input& input, YouProfileChapterFactsIndex c
   context.calendar = input.calendar;
   appendEngineObservations(observations, YouProfileWorkingTimeClaims::observations(context));
   appendEngineObservations(observations, YouProfileFocusClaims::observations(context));
-  appendEngineObservations(observations, YouProfileToolsClaims::observations(context, input.tools.loopDays,
-                                                                             input.tools.toolNames));
+  const YouProfileToolsSource& tools = input.toolsRead();
+  appendEngineObservations(observations,
+                           YouProfileToolsClaims::observations(context, tools.loopDays, tools.toolNames));
   appendEngineObservations(observations, YouProfileWorkAndPersonalClaims::observations(context));
   appendEngineObservations(observations,
                            YouProfileWhatYouWorkOnClaims::observations(context, input.streamsByWeek));

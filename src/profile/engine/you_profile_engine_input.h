@@ -23,6 +23,8 @@ struct YouProfileEngineInput {
   const std::vector<YouProfileFact>& historyRead() const {
     return historyFacts != nullptr ? *historyFacts : history;
   }
+  // The tools' material, `toolsSource` when given, else `tools`.
+  const YouProfileToolsSource& toolsRead() const { return toolsSource != nullptr ? *toolsSource : tools; }
 
   std::vector<YouProfileFact> facts;  // newest compatible stored facts, ascending
   WorkingSchedule schedule;
@@ -40,6 +42,8 @@ struct YouProfileEngineInput {
   // one counts). They outlive the analysis.
   const std::vector<YouProfileRecordHistory::Day>* recordDays = nullptr;
   YouProfileToolsSource tools;
+  // When given, read instead of `tools`, in place; outlives the analysis.
+  const YouProfileToolsSource* toolsSource = nullptr;
   std::map<std::string, int> streamsByWeek;
   YouProfilePlanLabelSource planLabels;
 };

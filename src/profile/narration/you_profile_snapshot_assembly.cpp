@@ -22,11 +22,11 @@ YouProfileEngineInput YouProfileSnapshotAssembler::engineInput(const YouProfileS
   input.calendar = calendar;
   input.incompatibleRowCount = source.facts.incompatibleRowCount;
   input.invalidRowCount = source.facts.invalidRowCount;
-  // The history and the chapter material are read in place: the source
-  // outlives the analysis.
+  // The history, the chapter material and the tools' sessions are read in
+  // place: the source outlives the analysis.
   input.historyFacts = &source.facts.history;
   input.recordDays = &source.record.days;
-  input.tools = source.tools;
+  input.toolsSource = &source.tools;
   input.streamsByWeek = source.streams.streamsByWeek;
   input.planLabels = YouProfilePlanLabelSource::fromPlans(source.plans);
   return input;
@@ -40,8 +40,8 @@ std::string YouProfileSnapshotAssembler::evidenceThroughDay(const std::string& t
 
 YouProfileSnapshot YouProfileSnapshotAssembler::make(const YouProfileSourceSnapshot& source,
                                                      const Calendar& calendar) const {
-  // The engine's input (copies of the recent facts and the tools) goes before
-  // the sections are built, rather than at the end of the statement.
+  // The engine's input (a copy of the recent facts) goes before the sections
+  // are built, rather than at the end of the statement.
   const YouProfileAnalysis analysis = YouProfileEngine::analyze(engineInput(source, calendar));
   return assemble(source, analysis, calendar);
 }

@@ -80,9 +80,12 @@ TEST_F(YouProfileSnapshotAssemblyTest, TheEngineInputTakesTheLaterOfTwoRecordDay
   EXPECT_EQ(input.invalidRowCount, 2);
   EXPECT_EQ(input.scheduleRevision, std::optional<std::int64_t>(7));
   EXPECT_EQ(input.streamsByWeek, source.streams.streamsByWeek);
-  // The history and the record days are read in place, not copied.
+  // The history, the record days and the tools are read in place, not copied.
   EXPECT_EQ(input.historyFacts, &source.facts.history);
   EXPECT_EQ(input.recordDays, &source.record.days);
+  EXPECT_EQ(input.toolsSource, &source.tools);
+  EXPECT_EQ(&input.toolsRead(), &source.tools);
+  EXPECT_EQ(input.tools, YouProfileToolsSource());
   EXPECT_TRUE(input.chapterFacts.empty());
   EXPECT_TRUE(input.history.empty());
   const YouProfileChapterFactsIndex chapters = youProfileChapterFactsIndex(*input.recordDays);
