@@ -50,7 +50,10 @@
 # - Each figure also says how many switches the stretch made and the CPU
 #   per switch, and each history the size of the day on screen (its
 #   blocks and things): the days of the two histories are not the same
-#   size, and a switch's work follows its day.
+#   size, and a switch's work follows its day. Last, what the window adds
+#   to a switch (its CPU per switch open less closed) per thousand blocks of
+#   the day on screen, and that figure's ratio: the part of a switch's work
+#   that grows with the history, apart from the day's size.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/rel/bin/orlune}
@@ -325,4 +328,34 @@ for round in $(seq "$rounds_wanted"); do
   awk -v round="$round" -v a="${rounds[short.$round]}" -v b="${rounds[long.$round]}" \
     'BEGIN { printf "app_switch_cpu: switches-window-open, round %d alone: %.2f %% -> %.2f %%, long / short %.2fx\n", round, a, b, (a > 0 ? b / a : 0) }'
 done
+# What the window adds to a switch (the open window's CPU per switch less
+# the closed one's), for each thousand blocks of the day on screen: the two
+# histories' days are not the same size, and that share of a switch's work
+# follows its day. Equal figures mean the window's work does not grow with
+# the history; a ratio over 1 is work that does.
+perBlocks() {
+  local size=$1 blocks
+  blocks=$(sqlite3 -readonly "${!size}" "SELECT COUNT(*) FROM blocks \
+    WHERE day = (SELECT day FROM blocks ORDER BY end_ts DESC LIMIT 1)")
+  awk -v open="${ticks[$size.switches-window-open]:-0}" -v openTurns="${switches[$size.switches-window-open]:-0}" \
+    -v closed="${ticks[$size.switches-window-closed]:-0}" -v closedTurns="${switches[$size.switches-window-closed]:-0}" \
+    -v hz="$hz" -v blocks="$blocks" 'BEGIN {
+      if (openTurns == 0 || closedTurns == 0 || blocks == 0) exit 1
+      printf "%.2f %.1f %d", 1000 * (open / openTurns - closed / closedTurns) / hz * 1000 / blocks,
+        1000 * (open / openTurns - closed / closedTurns) / hz, blocks }'
+}
+if [ -z "${figure[short.switches-window-open]:-}" ] || [ -z "${figure[long.switches-window-open]:-}" ] ||
+  [ -z "${figure[short.switches-window-closed]:-}" ] || [ -z "${figure[long.switches-window-closed]:-}" ]; then
+  echo "app_switch_cpu: the window's share of a switch: no figure, a stretch is missing"
+else
+  read -r shortShare shortMs shortBlocks <<<"$(perBlocks short)"
+  read -r longShare longMs longBlocks <<<"$(perBlocks long)"
+  for size in short long; do
+    share=${size}Share ms=${size}Ms blocks=${size}Blocks
+    echo "app_switch_cpu: $size, the window's share of a switch: ${!ms} ms of CPU, ${!share} ms per 1000 blocks" \
+      "of the day on screen (${!blocks} blocks)"
+  done
+  awk -v a="$shortShare" -v b="$longShare" \
+    'BEGIN { printf "app_switch_cpu: the window'"'"'s share of a switch per 1000 blocks of the day: long / short %.2fx\n", (a > 0 ? b / a : 0) }'
+fi
 exit "$status"
