@@ -1,5 +1,6 @@
 #include "base/thread_priority.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -24,6 +25,13 @@ void runThisThreadInTheBackground(BackgroundPriority priority) {
   const int ioPriority = idle ? kIoprioClassIdle << kIoprioClassShift
                               : (kIoprioClassBestEffort << kIoprioClassShift) | kIoprioLowestLevel;
   (void)::syscall(SYS_ioprio_set, kIoprioWhoProcess, static_cast<int>(thread), ioPriority);
+  if (idle) {
+    // Below every ordinary thread: the scheduler counts a processor that
+    // runs only such a thread as free, and places a thread that wakes
+    // there, where at nice 19 it would wait for a busier processor.
+    const sched_param none{};
+    (void)::sched_setscheduler(static_cast<pid_t>(thread), SCHED_IDLE, &none);
+  }
 }
 
 }  // namespace orlune

@@ -7,8 +7,8 @@ enum class BackgroundPriority {
   // Behind what the user waits for, but never starved: the lowest CPU
   // priority but one (nice 10) and the best-effort I/O class at its lowest.
   low,
-  // Only the time and the disk nothing else wants: nice 19 and the idle I/O
-  // class.
+  // Only the time and the disk nothing else wants: the idle scheduling
+  // policy (nice 19 besides) and the idle I/O class.
   idle,
 };
 

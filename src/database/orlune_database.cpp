@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/application_id.h"
+#include "base/file_read_ahead.h"
 #include "base/private_folders.h"
 #include "base/thread_priority.h"
 #include "database/database_check_mark.h"
@@ -165,6 +166,13 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
       throw DatabaseFileFailure(DatabaseFileError::damaged, path, report.detail);
     }
   }
+  // On a file copied in or left by a crash, the check of the whole file
+  // that follows reads every page of it anyway, and the window's first
+  // reads meet the file cold at scattered places: it is read in ahead, in
+  // file order and a slice at a time, so that they find their pages in
+  // memory instead of waiting for the disk page by page.
+  std::unique_ptr<FileReadAhead> readAhead;
+  if (check == OpenCheck::smallTablesFirst) readAhead = std::make_unique<FileReadAhead>(path);
   removeDatabaseCheckMark(path);
   auto queue = DatabaseQueue::open(path);
   const auto opened = journalFileIdentity(path);
@@ -204,6 +212,7 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   database->checkDeferred_ = check == OpenCheck::afterOpen;
   database->opened_ = opened;
   database->setAsideLog_ = std::move(setAside);
+  database->readAhead_ = std::move(readAhead);
   if (check == OpenCheck::smallTablesFirst) {
     // Every migration is recorded: the list is not needed any more.
     database->finishOpeningAfterCheck(
@@ -245,6 +254,7 @@ void OrluneDatabase::finishOpeningAfterCheck(std::function<void(DatabaseQueue&)>
 }
 
 OrluneDatabase::~OrluneDatabase() {
+  readAhead_.reset();
   cancelHeldCheck_ = true;
   if (heldChecker_.joinable()) heldChecker_.join();
   const bool sound =

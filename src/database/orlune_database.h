@@ -22,6 +22,7 @@
 namespace orlune {
 
 class DerivedDayWriters;
+class FileReadAhead;
 class MigrationRepairs;
 
 enum class DatabaseLocationError { applicationSupportDirectoryUnavailable };
@@ -188,6 +189,8 @@ class OrluneDatabase {
   std::vector<std::function<void(Connection&)>> connectionSetup_;
   std::mutex readersMutex_;
   std::unique_ptr<ReadConnectionPool> readers_;
+  // The file read into the page cache ahead of the whole-file check.
+  std::unique_ptr<FileReadAhead> readAhead_;
 };
 
 // What the legacy adoption did.

@@ -87,8 +87,11 @@ void DayStore::observe(std::optional<std::string> day) {
   observation_.cancel();
   if (target != core_->day) core_->registrar.set(core_->hasLoaded, false, Field::hasLoaded);
   core_->registrar.set(core_->day, std::move(target), Field::day);
-  startDayObservation();
+  // The boundary's one-row read goes first: the day's snapshot then lands
+  // with it known, and the page lays the day out once instead of again
+  // for the boundary a turn later.
   if (startBoundary) startHistoryBoundaryObservation();
+  startDayObservation();
 }
 
 void DayStore::stopObserving() {

@@ -149,6 +149,41 @@ TEST(DayStore, HistoryBoundaryRunsAcrossDayChangesAndRestartsAfterStop) {
   EXPECT_EQ(log.count(StoreQuery::historyBoundary), boundaries + 1);
 }
 
+// The day's page lays its day out as the snapshot lands: the history's
+// boundary (the earlier weeks' link) is known by then, read off the caller
+// as the day is, rather than landing after it and laying the day out again.
+TEST(DayStore, TheHistoryBoundaryIsKnownWhenTheDaysFirstSnapshotLands) {
+  StoreTestRig rig;
+  SerialExecutor fetches("day-store-test");
+  auto context = rig.context();
+  context.fetchExecutor = &fetches;
+  QueryLog log;
+  auto store = std::make_unique<DayStore>(
+      context, [] { return Calendar::utc(); }, log.hooks(), "2024-03-05", true, [] { return kDayStoreNow; });
+  rig.write([](Connection& c) {
+    insertDayBlock(c, kMarch5 - 86'400'000 * 3, kMarch5 - 86'400'000 * 3 + 10, "2024-03-02");
+    insertDayBlock(c, kMarch5 + 1000, kMarch5 + 5000, "2024-03-05");
+  });
+  std::vector<std::optional<std::string>> boundaryAtLoad;
+  store->addObserver([&](DayStore::Field field) {
+    if (field == DayStore::Field::hasLoaded && store->hasLoaded())
+      boundaryAtLoad.push_back(store->earliestRecordedDay());
+  });
+  store->observe();
+  fetches.submit([] {}).get();
+  rig.deliver();
+  ASSERT_TRUE(store->hasLoaded());
+  EXPECT_EQ(boundaryAtLoad, (std::vector<std::optional<std::string>>{"2024-03-02"}));
+
+  // So does another day's first snapshot, the boundary observed already.
+  boundaryAtLoad.clear();
+  store->observe("2024-03-02");
+  fetches.submit([] {}).get();
+  rig.deliver();
+  EXPECT_EQ(boundaryAtLoad, (std::vector<std::optional<std::string>>{"2024-03-02"}));
+  EXPECT_EQ(log.count(StoreQuery::historyBoundary), 1);
+}
+
 TEST(DayStore, TrackingStoreObservingItsDayStartsOnlyAMissingBoundary) {
   StoreTestRig rig;
   QueryLog log;
