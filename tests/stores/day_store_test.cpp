@@ -53,10 +53,13 @@ void insertDayBlock(Connection& c, std::int64_t start, std::int64_t end, const s
       start, end, day, thing);
 }
 
+// With `fetches`, the store reads off the caller, on that executor.
 std::unique_ptr<DayStore> makeDayStore(StoreTestRig& rig, QueryLog& log, bool tracks,
-                                       std::string day = "2024-03-05") {
+                                       std::string day = "2024-03-05", SerialExecutor* fetches = nullptr) {
+  auto context = rig.context();
+  if (fetches != nullptr) context.fetchExecutor = fetches;
   return std::make_unique<DayStore>(
-      rig.context(), [] { return Calendar::utc(); }, log.hooks(), std::move(day), tracks,
+      context, [] { return Calendar::utc(); }, log.hooks(), std::move(day), tracks,
       [] { return kDayStoreNow; });
 }
 
@@ -86,11 +89,8 @@ TEST(DayStore, ObserveWithoutADayStartsTheCreationDayOnce) {
 TEST(DayStore, TheFirstValueOfADayArrivesAfterObserveReturnsAndHasLoadedSaysSo) {
   StoreTestRig rig;
   SerialExecutor fetches("day-store-test");
-  auto context = rig.context();
-  context.fetchExecutor = &fetches;
   QueryLog log;
-  auto store = std::make_unique<DayStore>(
-      context, [] { return Calendar::utc(); }, log.hooks(), "2024-03-05", false, [] { return kDayStoreNow; });
+  auto store = makeDayStore(rig, log, false, "2024-03-05", &fetches);
   rig.write([](Connection& c) { insertDayBlock(c, kMarch5 + 1000, kMarch5 + 5000, "2024-03-05"); });
   store->observe();
   EXPECT_FALSE(store->hasLoaded());
@@ -155,11 +155,8 @@ TEST(DayStore, HistoryBoundaryRunsAcrossDayChangesAndRestartsAfterStop) {
 TEST(DayStore, TheHistoryBoundaryIsKnownWhenTheDaysFirstSnapshotLands) {
   StoreTestRig rig;
   SerialExecutor fetches("day-store-test");
-  auto context = rig.context();
-  context.fetchExecutor = &fetches;
   QueryLog log;
-  auto store = std::make_unique<DayStore>(
-      context, [] { return Calendar::utc(); }, log.hooks(), "2024-03-05", true, [] { return kDayStoreNow; });
+  auto store = makeDayStore(rig, log, true, "2024-03-05", &fetches);
   rig.write([](Connection& c) {
     insertDayBlock(c, kMarch5 - 86'400'000 * 3, kMarch5 - 86'400'000 * 3 + 10, "2024-03-02");
     insertDayBlock(c, kMarch5 + 1000, kMarch5 + 5000, "2024-03-05");
