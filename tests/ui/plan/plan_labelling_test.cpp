@@ -139,7 +139,8 @@ TEST(PlanLabelSheetTest, FailureMessages) {
 }
 
 TEST(PlanLabelSheetTest, FormStartsFromTheRequestAndNamesItselfAfterACalendar) {
-  PlanLabel label{9, "Coding", {WorkType::coding, Category::development, "anchor-1"}, "work"};
+  const PlanLabelMatch match{WorkType::coding, Category::development, std::string("anchor-1")};
+  const PlanLabel label{9, "Coding", match, std::string("work")};
   const auto edit = PlanLabelForm::of(PlanLabelSheetRequest::makeEdit(label));
   EXPECT_EQ(edit.name, "Coding");
   EXPECT_EQ(edit.match(), label.match);

@@ -16,7 +16,7 @@ namespace orlune {
 namespace {
 
 std::string dayKey(int year, int month, int day) {
-  char text[11];
+  char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;
 }
