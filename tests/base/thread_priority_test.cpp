@@ -34,7 +34,14 @@ TEST(ThreadPriorityTest, IdleWorkTakesTheIdlePolicyAndLowWorkStaysOrdinaryBelowT
   EXPECT_EQ(idle.policy, SCHED_IDLE);
   const Lowered low = lowerAThread(BackgroundPriority::low);
   EXPECT_EQ(low.policy, SCHED_OTHER);
-  EXPECT_EQ(low.nice, 10);
+  // Started at a lower priority still (under nice), an unprivileged thread
+  // cannot raise itself to 10 and stays where it was.
+  const int started = ::getpriority(PRIO_PROCESS, 0);
+  if (started <= 10) {
+    EXPECT_EQ(low.nice, 10);
+  } else {
+    EXPECT_GE(low.nice, 10);
+  }
   EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
 }
 
